@@ -1,0 +1,148 @@
+// Copyright (C) 2026 Tamarek
+// SPDX-License-Identifier: GPL-3.0-only
+
+#include "certificatehealth.h"
+
+#include "tamarektr.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace Tamarek::Internal {
+
+// "Dec  8 01:01:30 2026 GMT", as openssl prints it whatever the locale.
+static QDateTime parseOpensslDate(const QString &text)
+{
+    const QString date = text.simplified();
+    QDateTime result = QLocale::c().toDateTime(date, "MMM d HH:mm:ss yyyy 'GMT'");
+    if (!result.isValid()) // -dateopt iso_8601
+        result = QDateTime::fromString(QString(date).replace(' ', 'T'), Qt::ISODate);
+    if (!result.isValid())
+        return {};
+    result.setTimeZone(QTimeZone(QTimeZone::UTC));
+    return result;
+}
+
+std::optional<CertificateInfo> parseCertificateInfo(const QString &text)
+{
+    CertificateInfo info;
+    bool hasSubject = false;
+    bool hasIssuer = false;
+    for (const QString &rawLine : text.split(QRegularExpression("[\r\n]"), Qt::SkipEmptyParts)) {
+        const QString line = rawLine.trimmed();
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QString field = line.left(equals);
+        const QString value = line.mid(equals + 1).trimmed();
+        if (field == "subject") {
+            info.subject = value;
+            hasSubject = true;
+        } else if (field == "issuer") {
+            info.issuer = value;
+            hasIssuer = true;
+        } else if (field == "notBefore") {
+            info.notBefore = parseOpensslDate(value);
+        } else if (field == "notAfter") {
+            info.notAfter = parseOpensslDate(value);
+        }
+    }
+    if (!hasSubject || !hasIssuer || !info.notBefore.isValid() || !info.notAfter.isValid())
+        return {};
+    return info;
+}
+
+bool isEncryptedKey(const QByteArray &pem)
+{
+    return pem.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----")
+           || pem.contains("Proc-Type: 4,ENCRYPTED");
+}
+
+QByteArray publicKeyBlock(const QByteArray &output)
+{
+    const qsizetype begin = output.indexOf("-----BEGIN PUBLIC KEY-----");
+    const QByteArray endMarker = "-----END PUBLIC KEY-----";
+    const qsizetype end = output.indexOf(endMarker, begin);
+    if (begin < 0 || end < 0)
+        return {};
+    QByteArray block = output.mid(begin, end + endMarker.size() - begin);
+    block.replace('\r', "");
+    return block;
+}
+
+static QString dateText(const QDateTime &date)
+{
+    return QLocale().toString(date.toLocalTime().date(), QLocale::ShortFormat);
+}
+
+QStringList certificateWarnings(const CertificateCheck &check,
+                                const QString &certificatePath,
+                                const QDateTime &now)
+{
+    if (!check.info) {
+        return {Tr::tr("The certificate %1 can't be read: %2")
+                    .arg(certificatePath, check.error)};
+    }
+    QStringList warnings;
+    const CertificateInfo &info = *check.info;
+    if (now < info.notBefore) {
+        warnings << Tr::tr("The certificate %1 is not valid before %2.")
+                        .arg(certificatePath, dateText(info.notBefore));
+    } else if (now > info.notAfter) {
+        warnings << Tr::tr("The certificate %1 expired on %2.")
+                        .arg(certificatePath, dateText(info.notAfter));
+    } else if (now.daysTo(info.notAfter) <= expiryWarningDays) {
+        warnings << Tr::tr("The certificate %1 expires on %2, in %n day(s).",
+                           nullptr,
+                           int(now.daysTo(info.notAfter)))
+                        .arg(certificatePath, dateText(info.notAfter));
+    }
+    if (check.keyMatch == KeyMatch::Differs)
+        warnings << Tr::tr("The certificate %1 does not belong to its key.").arg(certificatePath);
+    return warnings;
+}
+
+QString certificateSummary(const CertificateCheck &check, const QDateTime &now)
+{
+    const auto problem = [](const QString &text) {
+        return QString("<span style=\"color:red\">%1</span>").arg(text.toHtmlEscaped());
+    };
+    if (!check.info)
+        return problem(Tr::tr("The certificate can't be read: %1").arg(check.error));
+
+    const CertificateInfo &info = *check.info;
+    QStringList lines{Tr::tr("Subject: %1").arg(info.subject).toHtmlEscaped(),
+                      Tr::tr("Issuer: %1").arg(info.issuer).toHtmlEscaped(),
+                      Tr::tr("Valid from %1 to %2")
+                          .arg(dateText(info.notBefore), dateText(info.notAfter))
+                          .toHtmlEscaped()};
+    if (now < info.notBefore)
+        lines << problem(Tr::tr("Not valid yet."));
+    else if (now > info.notAfter)
+        lines << problem(Tr::tr("Expired."));
+    else if (now.daysTo(info.notAfter) <= expiryWarningDays)
+        lines << problem(Tr::tr("Expires in %n day(s).", nullptr, int(now.daysTo(info.notAfter))));
+
+    switch (check.keyMatch) {
+    case KeyMatch::NotChecked:
+        break;
+    case KeyMatch::Matches:
+        lines << Tr::tr("The key belongs to the certificate.").toHtmlEscaped();
+        break;
+    case KeyMatch::Differs:
+        lines << problem(Tr::tr("The key does not belong to the certificate."));
+        break;
+    case KeyMatch::Encrypted:
+        lines << Tr::tr("The key is encrypted: whether it belongs to the certificate is not "
+                        "checked.")
+                     .toHtmlEscaped();
+        break;
+    case KeyMatch::Unreadable:
+        lines << problem(Tr::tr("The key can't be read."));
+        break;
+    }
+    return lines.join("<br>");
+}
+
+} // namespace Tamarek::Internal
