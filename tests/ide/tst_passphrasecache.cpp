@@ -13,11 +13,13 @@
 #include <coreplugin/icore.h>
 
 #include <QAction>
-
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Tamarek::Testing;
+using namespace Utils;
 
 namespace Tamarek::Internal {
 
@@ -36,6 +38,10 @@ private slots:
     void testRemembered();
     void testWrongOneNeverLoops();
     void testNewKeyNotOffered();
+    void testForgottenWhenUnused();
+    void testKeptOutOfDumps();
+    void testKeyFileRead_data();
+    void testKeyFileRead();
 
 private:
     QString encryptKey(const QString &name, const QString &passphrase) const;
@@ -156,6 +162,87 @@ void PassphraseCacheTest::testNewKeyNotOffered()
     QVERIFY(tool.generateRequest(SignTestKit::rpmsignTarget(), request).isSuccess());
     // The new key's passphrase and its confirmation; the request asks by the file's name.
     QCOMPARE(answerer.rememberOffered(), QList<bool>({false, false, true}));
+}
+
+void PassphraseCacheTest::testForgottenWhenUnused()
+{
+    PassphraseCache &cache = PassphraseCache::instance();
+    qint64 now = 1000;
+    cache.setClock([&now] { return now; });
+    cache.remember("used", remembered);
+    cache.remember("unused", remembered);
+    now += PassphraseCache::idleLimitMs - 1;
+    QCOMPARE(cache.passphrase("used"), std::optional<QString>(remembered));
+    now += 2;
+    // Unused for longer than the limit; the other was used a moment ago.
+    cache.forgetUnused();
+    QCOMPARE(cache.passphrase("unused"), std::nullopt);
+    QCOMPARE(cache.passphrase("used"), std::optional<QString>(remembered));
+    now += PassphraseCache::idleLimitMs + 1;
+    // Asked for after the limit, without a clean-up in between.
+    QCOMPARE(cache.passphrase("used"), std::nullopt);
+    QVERIFY(cache.isEmpty());
+    cache.setClock({});
+}
+
+// The mappings of this process that a core dump leaves out ("dd").
+static int mappingsLeftOutOfDumps()
+{
+    QFile smaps("/proc/self/smaps");
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        if (line.startsWith("VmFlags:") && line.split(' ').contains("dd"))
+            ++count;
+    }
+    return count;
+}
+
+void PassphraseCacheTest::testKeptOutOfDumps()
+{
+    PassphraseCache &cache = PassphraseCache::instance();
+    const int before = mappingsLeftOutOfDumps();
+    QVERIFY(before >= 0);
+    cache.remember("key", remembered);
+    QCOMPARE(mappingsLeftOutOfDumps(), before + 1);
+    cache.forget("key");
+    QCOMPARE(mappingsLeftOutOfDumps(), before);
+}
+
+void PassphraseCacheTest::testKeyFileRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("remembered");
+
+    QTest::newRow("a key file") << "file" << true;
+    QTest::newRow("a FIFO: never opened") << "fifo" << false;
+    QTest::newRow("a file too large for a key") << "large" << false;
+    QTest::newRow("a folder") << "folder" << false;
+}
+
+// The prompt names the file; it is read on the IDE's GUI thread.
+void PassphraseCacheTest::testKeyFileRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, remembered);
+
+    const QString path = m_kit->key("named");
+    if (kind == "file")
+        QVERIFY(FilePath::fromString(path).writeFileContents("-----BEGIN PRIVATE KEY-----\n"));
+    if (kind == "fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (kind == "large") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(PassphraseCache::maxKeyFileSize + 1));
+    }
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+
+    const Watchdog watchdog(10000, "reading the key file a prompt names did not return");
+    const QByteArray key = PassphraseCache::keyFor("Enter pass phrase for " + path + ":");
+    QCOMPARE(!key.isEmpty(), remembered);
 }
 
 TAMAREK_TEST(PassphraseCacheTest)
